@@ -1,0 +1,288 @@
+// Profiles through the menu: creation with its defaults, the rollover of the
+// eleventh, deletion, damaged files, sorted listing, the name page's typing
+// and a creation that cannot write.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "tests/interface/MenuTestSupport.h"
+#include "tests/support/Files.h"
+
+using menutest::MenuCalls;
+using menutest::MenuFixture;
+
+namespace
+{
+
+bool Exists(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0;
+}
+
+std::vector<uint8_t> Bytes(const char* path)
+{
+    return testsupport::ReadFileBytes(path);
+}
+
+class MenuProfilesTest : public MenuFixture
+{
+protected:
+    // A new profile named `name` as the name page makes it.
+    int Create(const char* name)
+    {
+        std::snprintf(g_PlayerName, PLAYER_NAME_SIZE, "%s", name);
+        return g_MainMenu.CreateNewProfile();
+    }
+};
+
+TEST_F(MenuProfilesTest, NewProfileHasTheDefaultsAndIsCurrent)
+{
+    g_HintCount[3] = 5;
+    ASSERT_EQ(Create("Zed"), 1);
+    EXPECT_EQ(g_ProfileCounter, 1);
+    EXPECT_STREQ(g_MainMenu.profilePaths[0], "Save/Profile01.sav");
+    EXPECT_EQ(g_CurrentProfile, 0);
+    EXPECT_EQ(g_MainMenu.buttons[BUTTON_CONTINUE_CAREER].enabled, 0);
+    EXPECT_EQ(MenuCalls().recordsPlayer, 1);
+
+    const std::vector<uint8_t> bytes = Bytes("Save/Profile01.sav");
+    ProfileImage image;
+    ASSERT_EQ(ReadProfileBytes(bytes.data(), bytes.size(), &image), PROFILE_OK);
+    EXPECT_STREQ(image.name, "Zed");
+    EXPECT_EQ(image.careerClosed, 1);
+    EXPECT_EQ(image.career.unlocked[0], 1);
+    EXPECT_EQ(image.career.unlocked[1], 0);
+    EXPECT_EQ(image.career.decalId, -1);
+    EXPECT_EQ(image.career.motorcycle, 0);
+    EXPECT_EQ(image.hintCount[3], 0);
+    EXPECT_EQ(g_HintCount[3], 0);
+    // The counter is kept in the settings file.
+    const std::vector<uint8_t> ini = Bytes("Game.ini");
+    EXPECT_NE(std::string(ini.begin(), ini.end()).find("Profiles=1"), std::string::npos);
+}
+
+TEST_F(MenuProfilesTest, EleventhProfileReplacesTheFirstListedAndNumbersAreNeverReused)
+{
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(Create(("R" + std::to_string(i)).c_str()), 1);
+    g_MainMenu.FindProfiles();
+    ASSERT_EQ(g_MainMenu.profileCount, 10);
+
+    ASSERT_EQ(Create("Eleven"), 1);
+    EXPECT_FALSE(Exists("Save/Profile01.sav"));
+    EXPECT_TRUE(Exists("Save/Profile02.sav"));
+    EXPECT_TRUE(Exists("Save/Profile11.sav"));
+    EXPECT_STREQ(g_MainMenu.profilePaths[g_CurrentProfile], "Save/Profile11.sav");
+
+    g_MainMenu.FindProfiles();
+    EXPECT_EQ(g_MainMenu.profileCount, 10);
+    g_CurrentProfile = 0;
+    g_MainMenu.DeleteProfile();   // Profile02
+    EXPECT_FALSE(Exists("Save/Profile02.sav"));
+    ASSERT_EQ(Create("Twelve"), 1);
+    EXPECT_TRUE(Exists("Save/Profile12.sav"));
+    EXPECT_FALSE(Exists("Save/Profile01.sav"));
+    EXPECT_FALSE(Exists("Save/Profile02.sav"));
+}
+
+TEST_F(MenuProfilesTest, FailedCreationKeepsEveryProfileAndStaysOnTheNamePage)
+{
+    ASSERT_EQ(Create("First"), 1);
+    g_MainMenu.SetState(MENU_PROFILES);
+    const std::vector<uint8_t> first = Bytes("Save/Profile01.sav");
+    // The next file name is taken by a folder, so it cannot be written.
+    ASSERT_EQ(mkdir("Save/Profile02.sav", 0700), 0);
+
+    g_MainMenu.SetState(MENU_NEW_PROFILE);
+    std::strcpy(g_PlayerName, "Second");
+    g_TextInput = 2;   // Enter
+    g_MainMenu.active = 1;
+    Frame();
+    EXPECT_EQ(g_MainMenu.state, MENU_NEW_PROFILE);
+    EXPECT_EQ(g_CurrentProfile, 0);
+    EXPECT_EQ(g_MainMenu.profileCount, 1);
+    EXPECT_EQ(Bytes("Save/Profile01.sav"), first);
+    ASSERT_FALSE(drawtest::Messages().empty());
+    EXPECT_NE(drawtest::Messages().back().text.find("Could't create new profile!"), std::string::npos);
+
+    // A save now still goes to the first player's own file.
+    EXPECT_STREQ(g_MainMenu.profilePaths[g_CurrentProfile], "Save/Profile01.sav");
+    EXPECT_EQ(g_TextInput, 1) << "typing goes on";
+}
+
+TEST_F(MenuProfilesTest, FullListLosesNothingWhenTheEleventhCannotBeWritten)
+{
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(Create(("R" + std::to_string(i)).c_str()), 1);
+    g_MainMenu.FindProfiles();
+    ASSERT_EQ(mkdir("Save/Profile11.sav", 0700), 0);
+    EXPECT_EQ(Create("Eleven"), 0);
+    EXPECT_TRUE(Exists("Save/Profile01.sav")) << "the oldest stays when the new one failed";
+    g_MainMenu.FindProfiles();
+    EXPECT_EQ(g_MainMenu.profileCount, 10);
+}
+
+TEST_F(MenuProfilesTest, ListingFollowsTheNamesNotTheDirectory)
+{
+    const int numbers[] = {12, 3, 100, 1, 7, 25, 4};
+    for (int n : numbers)
+    {
+        ProfileImage image;
+        std::memset(&image, 0, sizeof(image));
+        std::snprintf(image.name, sizeof(image.name), "P%d", n);
+        image.careerClosed = 1;
+        uint8_t bytes[PROFILE_FILE_SIZE];
+        WriteProfileBytes(image, bytes);
+        char path[64];
+        std::snprintf(path, sizeof(path), "Save/Profile%02d.sav", n);
+        ASSERT_TRUE(testsupport::WriteFileBytes(path, std::vector<uint8_t>(bytes, bytes + sizeof(bytes))));
+    }
+    g_MainMenu.FindProfiles();
+    ASSERT_EQ(g_MainMenu.profileCount, 7);
+    const char* expected[] = {"P1", "P3", "P4", "P7", "P12", "P25", "P100"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_STREQ(g_MainMenu.buttons[i].text, expected[i]) << i;
+    EXPECT_EQ(g_CurrentProfile, 0);
+}
+
+TEST_F(MenuProfilesTest, DeletingTheLastProfileDisablesDoneAndTheNamePageHasNoBack)
+{
+    ASSERT_EQ(Create("Only"), 1);
+    g_MainMenu.SetState(MENU_PROFILES);
+    ASSERT_EQ(g_MainMenu.state, MENU_PROFILES);
+    EXPECT_EQ(g_MainMenu.buttons[BUTTON_PROFILES_DONE].enabled, 1);
+    g_MainMenu.DeleteProfile();
+    EXPECT_EQ(g_MainMenu.profileCount, 0);
+    EXPECT_EQ(g_MainMenu.buttons[BUTTON_PROFILES_DONE].enabled, 0);
+    EXPECT_EQ(g_MainMenu.state, MENU_PROFILES);
+
+    g_MainMenu.SetState(MENU_PROFILES);
+    EXPECT_EQ(g_MainMenu.state, MENU_NEW_PROFILE) << "no profile: straight to the name page";
+    EXPECT_EQ(g_MainMenu.focusCount, 1) << "DONE only, no BACK";
+    g_KeyFlags[KEY_ESC] = 1;
+    g_MainMenu.active = 1;
+    Frame();
+    EXPECT_EQ(g_MainMenu.state, MENU_NEW_PROFILE);
+}
+
+TEST_F(MenuProfilesTest, ListingIsSortedAndADamagedProfileChangesNobody)
+{
+    ProfileImage good;
+    std::memset(&good, 0, sizeof(good));
+    std::strcpy(good.name, "Good");
+    good.careerClosed = 0;
+    good.career.raceIndex = 4;
+    good.career.unlocked[0] = 1;
+    uint8_t goodBytes[PROFILE_FILE_SIZE];
+    WriteProfileBytes(good, goodBytes);
+    ASSERT_TRUE(testsupport::WriteFileBytes("Save/Profile07.sav", std::vector<uint8_t>(goodBytes, goodBytes + 352)));
+    std::vector<uint8_t> shortFile(goodBytes, goodBytes + 100);
+    std::memcpy(shortFile.data(), "Broken\0", 7);
+    ASSERT_TRUE(testsupport::WriteFileBytes("Save/Profile03.sav", shortFile));
+
+    g_MainMenu.FindProfiles();
+    ASSERT_EQ(g_MainMenu.profileCount, 2);
+    EXPECT_STREQ(g_MainMenu.profilePaths[0], "Save/Profile03.sav");
+    EXPECT_STREQ(g_MainMenu.buttons[0].text, "Broken");
+    EXPECT_STREQ(g_MainMenu.buttons[1].text, "Good");
+
+    g_Career.raceIndex = 9;
+    g_MainMenu.active = 1;
+    g_MainMenu.SetState(MENU_PROFILES);
+    ASSERT_EQ(g_CurrentProfile, 0);
+    g_KeyFlags[KEY_ENTER] = 1;   // DONE has the focus
+    Frame(0.0f);
+    Frame(0.2f);
+    EXPECT_EQ(g_MainMenu.state, MENU_PROFILES) << "a damaged profile is not played";
+    EXPECT_STREQ(g_PlayerName, "Player");
+    EXPECT_EQ(g_Career.raceIndex, 9);
+    ASSERT_FALSE(drawtest::Messages().empty());
+    EXPECT_NE(drawtest::Messages().back().text.find("Could't load profile!"), std::string::npos);
+
+    g_CurrentProfile = 1;
+    g_MainMenu.LoadProfile();
+    EXPECT_STREQ(g_PlayerName, "Good");
+    EXPECT_EQ(g_Career.raceIndex, 4);
+    EXPECT_EQ(g_MainMenu.buttons[BUTTON_CONTINUE_CAREER].enabled, 1);
+    EXPECT_EQ(Bytes("Save/Profile07.sav"), std::vector<uint8_t>(goodBytes, goodBytes + 352));
+}
+
+// The name page's typing: start name, what the window procedure left, and
+// what the name and text-entry state are after one update.
+struct TypeCase
+{
+    const char* name;
+    const char* start;
+    int textInput;
+    unsigned char typed;
+    const char* expected;
+    int expectedInput;
+};
+
+class NameEntryTest : public MenuFixture, public ::testing::WithParamInterface<TypeCase>
+{};
+
+TEST_P(NameEntryTest, OneUpdate)
+{
+    const TypeCase& c = GetParam();
+    ASSERT_EQ(g_ProfileCounter, 0);
+    g_MainMenu.active = 1;
+    g_MainMenu.SetState(MENU_PROFILES);   // no profile: the name page
+    ASSERT_EQ(g_MainMenu.state, MENU_NEW_PROFILE);
+    std::snprintf(g_PlayerName, PLAYER_NAME_SIZE, "%s", c.start);
+    g_TextInput = c.textInput;
+    g_TextChar = c.typed;
+    g_MainMenu.Update();
+    EXPECT_STREQ(g_PlayerName, c.expected);
+    EXPECT_EQ(g_TextInput, c.expectedInput);
+    EXPECT_EQ(g_TextChar, 0);
+    EXPECT_EQ(g_MainMenu.buttons[BUTTON_NAME_DONE].enabled, c.expected[0] != 0);
+    EXPECT_EQ(g_MainMenu.state, MENU_NEW_PROFILE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NameEntryTest,
+    ::testing::Values(TypeCase{"Appends", "Player", 1, 'X', "PlayerX", 1},
+                      TypeCase{"FifteenCharactersIsFull", "ABCDEFGHIJKLMNO", 1, 'P', "ABCDEFGHIJKLMNO", 1},
+                      TypeCase{"FifteenthFits", "WWWWWWWWWWWWWW", 1, 'Z', "WWWWWWWWWWWWWWZ", 1},
+                      TypeCase{"NoGlyph", "Ann", 1, 200, "Ann", 1},
+                      TypeCase{"ControlCharacter", "Ann", 1, '\t', "Ann", 1},
+                      TypeCase{"Backspace", "Ann", 3, 0, "An", 1}, TypeCase{"BackspaceOnEmpty", "", 3, 0, "", 1},
+                      TypeCase{"EnterOnEmptyIsIgnored", "", 2, 0, "", 1},
+                      TypeCase{"EscWhileTypingIsIgnored", "Ann", 4, 0, "Ann", 1}),
+    [](const ::testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MenuProfilesTest, NameWiderThanThreeHundredTakesNoMoreCharacters)
+{
+    // A wide made-up glyph: 40 units at scale 1, 30 at 0.75.
+    g_MainMenu.menuFont.glyphs['M' - 32].width = 39.0f;   // advance 40 x 0.75 = 30
+    g_MainMenu.active = 1;
+    g_MainMenu.SetState(MENU_NEW_PROFILE);
+    std::strcpy(g_PlayerName, "MMMMMMMMMM");   // 300 wide: not below 300
+    g_TextInput = 1;
+    g_TextChar = 'M';
+    g_MainMenu.Update();
+    EXPECT_STREQ(g_PlayerName, "MMMMMMMMMM");
+    std::strcpy(g_PlayerName, "MMMMMMMMM");   // 270 wide: one more fits
+    g_TextChar = 'M';
+    g_MainMenu.Update();
+    EXPECT_STREQ(g_PlayerName, "MMMMMMMMMM");
+}
+
+TEST_F(MenuProfilesTest, EnterWithANameCreatesTheProfileAndOpensTheMotorcyclePage)
+{
+    g_MainMenu.active = 1;
+    g_MainMenu.SetState(MENU_PROFILES);
+    ASSERT_EQ(g_MainMenu.state, MENU_NEW_PROFILE);
+    EXPECT_STREQ(g_PlayerName, "Player") << "the prefilled name";
+    g_TextInput = 2;
+    g_MainMenu.Update();
+    EXPECT_EQ(g_TextInput, 0);
+    EXPECT_EQ(g_MainMenu.state, MENU_MOTORCYCLE);
+    EXPECT_TRUE(Exists("Save/Profile01.sav"));
+}
+
+}   // namespace
