@@ -368,7 +368,7 @@ void CVehicleObject::UpdateWheels()
         reading.speed = Speed;
         reading.contact = WheelContact[i];
         reading.touching = onGround;
-        // The front wheel has had its turn: the rear marks with it.
+        // The front wheel has had its turn: the rear keeps a strip open with it.
         reading.rearFollowsFront = i == 1 && SkidTrail[0];
         LeaveWheelMarks(i, GetWheelMarks(reading), hub);
 

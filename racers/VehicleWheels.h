@@ -2,7 +2,8 @@
 // What a rolling wheel leaves on the ground: skid marks, only while its ray
 // meets the ground, and dust. Off the road (road intensity 50 or less) a
 // rolling wheel marks and raises dust; on the road (83 or more) only a
-// sliding wheel marks, and none raises dust.
+// sliding wheel leaves a visible mark, and none raises dust. The rear wheel
+// keeps a strip open while the front wheel has one, laid at its own strength.
 
 struct WheelMarks
 {
@@ -24,7 +25,7 @@ struct WheelReading
     float speed;            // km/h
     float contact;          // the wheel's ground-contact ramp
     int touching;           // its ray meets the ground this frame
-    int rearFollowsFront;   // 1 for a rear wheel behind a marking front
+    int rearFollowsFront;   // 1 for the rear wheel while the front wheel has an open strip
 };
 
 WheelMarks GetWheelMarks(const WheelReading& r);

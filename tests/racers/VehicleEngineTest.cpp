@@ -191,7 +191,14 @@ TEST(WheelMarks, GrassTakesMarksFromEveryRollingWheelTheRoadOnlyFromSlides)
         {"sliding halfway off the road", Reading(66.5f, 0.4f, 1, 60, 1, 1), 1, 1.0f, 1},
         {"a one-step spike of the tyre on the road", Reading(90, 0.4f, 0, 60, 1, 1), 0, 0, 0},
         {"still counted as sliding for a step of grip", Reading(90, 1, 1, 60, 1, 1), 1, 1.0f, 0},
-        {"a rear wheel behind a marking front", Reading(90, 1, 0, 60, 1, 1, 1), 1, 1.0f, 0},
+        // Behind a marking front the rear keeps its strip open, at its own
+        // strength: invisible on the road unless it slides.
+        {"a rear rolling on the road behind a marking front", Reading(90, 1, 0, 60, 1, 1, 1), 1, 0.0f, 0},
+        {"a rear sliding on the road behind a marking front", Reading(90, 0.4f, 1, 60, 1, 1, 1), 1, 1.0f, 0},
+        {"a rear halfway off the road behind a marking front", Reading(66.5f, 1, 0, 60, 1, 1, 1), 1, 0.5f, 1},
+        {"a rear on grass behind a marking front", Reading(20, 1, 0, 60, 1, 1, 1), 1, 1.0f, 1},
+        {"a slow rear behind a marking front", Reading(90, 1, 0, 5, 1, 1, 1), 0, 0, 0},
+        {"a rear in the air behind a marking front", Reading(90, 1, 0, 60, 0.8f, 0, 1), 0, 0, 0},
         {"sliding but slow", Reading(20, 0.4f, 1, 5, 1, 1), 0, 0, 0},
         {"on grass, its ray just off the ground", Reading(20, 1, 1, 60, 0.8f, 0), 0, 0, 1},
         {"on grass, off the ground, the contact spent", Reading(20, 1, 0, 60, 0, 0), 0, 0, 0},

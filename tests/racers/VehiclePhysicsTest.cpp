@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <set>
+#include <vector>
 
 #include "VehicleTestSupport.h"
 #include "core/Controls.h"
@@ -17,6 +20,7 @@
 #include "render/Views.h"
 #include "scene/Dusts.h"
 #include "scene/WheelSkids.h"
+#include "world/Landscape.h"
 #include "world/WorldLinks.h"
 
 namespace
@@ -33,6 +37,56 @@ float GroundUnder(float x, float z)
     const float p[3] = {x, 0.0f, z};
     return g_Landscape.GetHeight(p);
 }
+
+// Flat ground whose road edge runs across the motorcycle between its wheels,
+// moved along with it before every frame: the cells behind its middle are
+// road (intensity 100), the cells ahead of it grass, so the rear wheel rolls
+// on the road while the front one runs on the grass. The plane stays what
+// the wheels touch; the landscape answers only the road intensity and the
+// height (0) under them. What the landscape held is put back at the end.
+class RoadEdgeBetweenTheWheels
+{
+public:
+    RoadEdgeBetweenTheWheels()
+        : size(g_Landscape.size), gridSize(g_Landscape.gridSize), cellSize(g_Landscape.cellSize),
+          heights(&g_Landscape.heights[0][0], &g_Landscape.heights[0][0] + kCells),
+          power(&g_Landscape.routePowerMap[0][0], &g_Landscape.routePowerMap[0][0] + kCells)
+    {
+        g_Landscape.gridSize = LANDSCAPE_MAX_GRID;
+        g_Landscape.cellSize = 0.5f;
+        g_Landscape.size = LANDSCAPE_MAX_GRID * 0.5f;
+        std::memset(g_Landscape.heights, 0, sizeof g_Landscape.heights);
+    }
+    ~RoadEdgeBetweenTheWheels()
+    {
+        g_Landscape.size = size;
+        g_Landscape.gridSize = gridSize;
+        g_Landscape.cellSize = cellSize;
+        std::memcpy(g_Landscape.heights, heights.data(), sizeof g_Landscape.heights);
+        std::memcpy(g_Landscape.routePowerMap, power.data(), sizeof g_Landscape.routePowerMap);
+    }
+
+    void Follow(const CVehicleObject* v)
+    {
+        const float half = g_Landscape.size / 2.0f, cell = g_Landscape.cellSize;
+        const float fx = v->world._31, fz = v->world._33;
+        for (int r = 0; r < LANDSCAPE_MAX_GRID; ++r)
+            for (int c = 0; c < LANDSCAPE_MAX_GRID; ++c)
+            {
+                const float x = (c + 0.5f) * cell - half, z = half - (r + 0.5f) * cell;
+                const float ahead = (x - v->Position[0]) * fx + (z - v->Position[2]) * fz;
+                g_Landscape.routePowerMap[r][c] = ahead < 0.0f ? 255 : 0;
+            }
+    }
+
+private:
+    static const int kCells = LANDSCAPE_MAX_GRID * LANDSCAPE_MAX_GRID;
+    float size;
+    int gridSize;
+    float cellSize;
+    std::vector<float> heights;
+    std::vector<unsigned char> power;
+};
 
 class DemoDataAreaTest : public VehicleWorld
 {
@@ -501,6 +555,59 @@ TEST_F(FlatGroundDemoDataTest, WheelsRollingOnGrassMarkItWhileTheyTouchTheGround
     EXPECT_EQ(g_Skids.stats.opened, opened);
     EXPECT_EQ(fallen->SkidTrail[0], nullptr);
     EXPECT_EQ(g_Dusts.liveCount, dust);
+}
+
+// The front wheel on the grass and the rear on the road for three seconds,
+// neither sliding: the front lays a visible strip; the rear keeps one strip
+// open beside it the whole time, every point of it invisible, and no strip
+// is opened and dropped frame after frame.
+TEST_F(FlatGroundDemoDataTest, ARearWheelRollingOnTheRoadBehindAFrontOnGrassLeavesNoVisibleMark)
+{
+    ConnectWorldLinks();
+    ConnectRacersLinks();
+    CVehicleObject* v = Settled(0);
+    RoadEdgeBetweenTheWheels edge;
+    g_Skids.Reset();
+    g_Skids.stats = SkidStats();
+    edge.Follow(v);
+    Launch(v, 60.0f);
+    std::set<CSkidStrip*> rearStrips;
+    int rearWithoutStrip = 0;
+    for (int i = 0; i < 180; ++i)
+    {
+        edge.Follow(v);
+        Frame(v, 1000.0f);
+        if (v->SkidTrail[1])
+            rearStrips.insert(v->SkidTrail[1]);
+        else
+            ++rearWithoutStrip;
+    }
+    ASSERT_GT(v->Speed, 40.0f);
+    EXPECT_EQ(v->WheelSliding[0] + v->WheelSliding[1], 0) << "rolling, not sliding";
+    const float frontHub[3] = {v->WheelMatrix[0]._41, v->WheelMatrix[0]._42, v->WheelMatrix[0]._43};
+    const float rearHub[3] = {v->WheelMatrix[1]._41, v->WheelMatrix[1]._42, v->WheelMatrix[1]._43};
+    ASSERT_EQ(g_Landscape.GetRoutePower(frontHub), 0.0f) << "the front runs on the grass";
+    ASSERT_EQ(g_Landscape.GetRoutePower(rearHub), 100.0f) << "the rear rolls on the road";
+
+    CSkidStrip* front = v->SkidTrail[0];
+    ASSERT_NE(front, nullptr);
+    ASSERT_GE(front->pointCount, 15);
+    EXPECT_EQ(front->intensities[front->pointCount - 1], 255) << "the front's marks show";
+
+    EXPECT_EQ(rearWithoutStrip, 0) << "the rear's strip stays open while the front's does";
+    EXPECT_EQ(rearStrips.size(), 1u) << "one strip for the rear, no churn";
+    EXPECT_LE(g_Skids.stats.opened, 3);
+    EXPECT_EQ(g_Skids.stats.refused, 0);
+    for (const CSkidStrip* strip : rearStrips)
+    {
+        EXPECT_GE(strip->pointCount, 15);
+        for (int p = 0; p < strip->pointCount; ++p)
+        {
+            EXPECT_EQ(strip->intensities[p], 0) << "point " << p;
+            EXPECT_EQ(strip->skidVertices[2 * p].colour >> 24, 0u) << "point " << p;
+            EXPECT_EQ(strip->skidVertices[2 * p + 1].colour >> 24, 0u) << "point " << p;
+        }
+    }
 }
 
 }   // namespace
