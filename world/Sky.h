@@ -102,8 +102,3 @@ float DayTimeOfFraction(float fraction);
 // 101) / 1000, then the morning 0.3 + d when (second mod 100) >= 50, else the
 // afternoon 0.7 - d; 0.35 in the editor whatever was drawn.
 float DayFractionOfDraws(int first, int second, int editorMode);
-// The cloud dome's own glow, per channel: 1 (the picture as it is) while the
-// sun stands more than about 11.5 degrees high, which holds for every time of
-// day a race can have; a lower sun dims it towards a night blue that the moon
-// brightens a little.
-void DomeGlowColour(float sunY, float moonIntensity, float out[3]);

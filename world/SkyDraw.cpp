@@ -19,24 +19,8 @@ const float kDomeLift = 0.55f;       // the dome's centre above the eye
 const float kCloudTurn = 0.00001f;   // radians per millisecond of game time
 const float kSunBillboardDistance = 15.0f;
 const float kSunBillboardHalfSize = 3.0f;
-const float kLowestDrawnSun = 0.2f;   // sun intensity below which the billboard is left out
-
-// The sun's height (-y of its direction) from which the dome shines at its
-// full daylight, and the height below which it is wholly night. Every time
-// of day a race can have lies above the first.
-const float kDomeDayHeight = 0.2f;
-const float kDomeNightHeight = -0.12f;
-// The dome's own light in a moonless night, and how much the full moon adds.
-const float kDomeNight[3] = {0.045f, 0.06f, 0.15f};
-const float kDomeMoonGain = 0.8f;
-const float kBackgroundGlow = 0.25f;
-
-float SmoothStep(float edge0, float edge1, float x)
-{
-    float t = (x - edge0) / (edge1 - edge0);
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    return t * t * (3.0f - 2.0f * t);
-}
+const float kLowestDrawnSun = 0.2f;    // sun intensity below which the billboard is left out
+const float kBackgroundGlow = 0.25f;   // the horizon's own light, whatever the hour
 
 D3DCOLORVALUE Value(float r, float g, float b, float a)
 {
@@ -44,17 +28,6 @@ D3DCOLORVALUE Value(float r, float g, float b, float a)
 }
 
 }   // namespace
-
-void DomeGlowColour(float sunY, float moonIntensity, float out[3])
-{
-    const float day = SmoothStep(kDomeNightHeight, kDomeDayHeight, -sunY);
-    const float moon = 1.0f + kDomeMoonGain * (moonIntensity < 0.0f ? 0.0f : moonIntensity);
-    for (int k = 0; k < 3; ++k)
-    {
-        const float night = kDomeNight[k] * moon;
-        out[k] = night + (1.0f - night) * day;
-    }
-}
 
 void CSky::Draw()
 {
@@ -100,17 +73,15 @@ void CSky::DrawDome()
     g_Render.SetCullMode(D3DCULL_NONE);
 
     // The sun's colour lights the side of the dome towards it; the dome's own
-    // glow is white while the sun is well up (the picture as it is) and fades
-    // to a moonlit night blue once it has set.
+    // glow shows the clouds as they are, toned down while the glow effect
+    // brightens the frame.
     const float glow = 1.0f - 0.4f * (float)g_GlowOn;
     const float diffuse = 0.8f - 0.4f * (float)g_GlowOn;
-    float own[3];
-    DomeGlowColour(sunDirection[1], moonIntensity, own);
     D3DMATERIAL9 material;
     std::memset(&material, 0, sizeof(material));
     material.Diffuse =
         Value(sunColor[0] * diffuse, sunColor[1] * diffuse, sunColor[2] * diffuse, sunColor[3] * diffuse);
-    material.Emissive = Value(glow * own[0], glow * own[1], glow * own[2], glow);
+    material.Emissive = Value(glow, glow, glow, glow);
 
     g_Render.BindTexture(cloudsTexture, 0, 0);
     dome->RenderSlot(MESH_SLOT_SKYDOME, &world, &material);
@@ -185,11 +156,7 @@ void CSky::DrawBackground()
     std::memset(&dome->material, 0, sizeof(dome->material));
     dome->material.Diffuse = Value(sunColor[0], sunColor[1], sunColor[2], sunColor[3]);
     dome->material.Ambient = Value(ambient.r, ambient.g, ambient.b, ambient.a);
-    // The hills' own glow fades with the dome's, so that they stand dark
-    // against the night sky instead of shining grey.
-    float own[3];
-    DomeGlowColour(sunDirection[1], moonIntensity, own);
-    dome->material.Emissive = Value(kBackgroundGlow * own[0], kBackgroundGlow * own[1], kBackgroundGlow * own[2], 1.0f);
+    dome->material.Emissive = Value(kBackgroundGlow, kBackgroundGlow, kBackgroundGlow, 1.0f);
 
     g_Render.BindTexture(backgroundTexture, 1, 0);
     dome->RenderSlot(MESH_SLOT_SECOND);

@@ -53,15 +53,20 @@ void SetTimeOfDay(float dayTime)
     g_LightManager.Update();
 }
 
-// The steps of a list (draw steps or shadow casters) whose names do not
-// start with `prefix`.
+// The steps of a list (draw steps or shadow casters) whose names start with
+// none of `prefixes`.
 template <class Step>
-std::vector<Step> Without(const std::vector<Step>& steps, const std::string& prefix)
+std::vector<Step> Without(const std::vector<Step>& steps, const std::vector<std::string>& prefixes)
 {
     std::vector<Step> kept;
     for (const Step& s : steps)
-        if (std::string(s.name).rfind(prefix, 0) != 0)
+    {
+        bool keep = true;
+        for (const std::string& prefix : prefixes)
+            keep = keep && std::string(s.name).rfind(prefix, 0) != 0;
+        if (keep)
             kept.push_back(s);
+    }
     return kept;
 }
 
@@ -185,17 +190,17 @@ protected:
         return pixels;
     }
 
-    // The frame as drawn without the steps whose names start with `prefix`:
-    // in the main and reflection passes, and with `shadows` also among the
-    // shadow casters.
-    Pixels DrawWithout(const std::string& prefix, bool shadows)
+    // The frame as drawn without the steps whose names start with one of
+    // `prefixes`: in the main and reflection passes, and with `shadows` also
+    // among the shadow casters.
+    Pixels DrawWithout(const std::vector<std::string>& prefixes, bool shadows)
     {
         const std::vector<GameStep> main = g_Game.mainPassSteps, reflection = g_Game.reflectionSteps;
         const std::vector<ShadowCaster> casters = g_Game.shadowCasters;
-        g_Game.mainPassSteps = Without(main, prefix);
-        g_Game.reflectionSteps = Without(reflection, prefix);
+        g_Game.mainPassSteps = Without(main, prefixes);
+        g_Game.reflectionSteps = Without(reflection, prefixes);
         if (shadows)
-            g_Game.shadowCasters = Without(casters, prefix);
+            g_Game.shadowCasters = Without(casters, prefixes);
         const Pixels without = Draw();
         g_Game.mainPassSteps = main;
         g_Game.reflectionSteps = reflection;
@@ -227,10 +232,12 @@ TEST_P(NatureBakedColoursHeadlessDemoDataTest, GrassAndTreesKeepTheirBakedColour
     const char* const kTrees = "CNatureManager::DrawTree";
     SetTimeOfDay(kNoon);
     // Their shadows stay: the blades and leaves themselves are measured.
-    const Pixels day = Draw(), dayNoGrass = DrawWithout(kGrass, false), dayNoTrees = DrawWithout(kTrees, false);
-    const Pixels dayBare = DrawWithout("CNatureManager::", true);
+    const Pixels day = Draw(), dayNoGrass = DrawWithout({kGrass}, false), dayNoTrees = DrawWithout({kTrees}, false);
+    // Without nature and without the sky, which shows the same clouds at
+    // every hour: the ground and the objects.
+    const Pixels dayBare = DrawWithout({"CNatureManager::", "CSky::"}, true);
     SetTimeOfDay(kMidnight);
-    const Pixels night = Draw(), nightBare = DrawWithout("CNatureManager::", true);
+    const Pixels night = Draw(), nightBare = DrawWithout({"CNatureManager::", "CSky::"}, true);
     const std::string suffix = GetParam().name;
     Save("nature_day_race_" + suffix + ".png", day);
     Save("nature_night_race_" + suffix + ".png", night);

@@ -216,13 +216,13 @@ TEST_F(SkyHeadlessDemoDataTest, FirstAreaAtDayDuskAndNight)
         // The sky covers every direction: no clear colour is left anywhere.
         EXPECT_EQ(Measure(p, 0, h).magenta, 0);
     }
-    // Day is brighter than dusk, dusk than night, in the sky and on the ground;
-    // the day sky is blue, the night sky dark.
-    EXPECT_GT(sky[0].brightness, sky[1].brightness);
-    EXPECT_GT(sky[1].brightness, sky[2].brightness);
-    EXPECT_GT(ground[0].brightness, ground[2].brightness);
-    EXPECT_GT(sky[0].blueOverRed, 1.2f);
-    EXPECT_LT(sky[2].brightness, 60.0f);
+    // The ground is lit by the sun and darkens as it sets; the sky is the
+    // clouds picture shining by itself at every hour (races are ridden by
+    // day), blue over the hills.
+    EXPECT_GT(ground[0].brightness, ground[1].brightness);
+    EXPECT_GT(ground[1].brightness, ground[2].brightness);
+    for (int i = 0; i < 3; i++)
+        EXPECT_GT(sky[i].blueOverRed, 1.2f) << names[i];
 }
 
 TEST_F(SkyHeadlessDemoDataTest, SmallDaylightPictureMatchesGolden)

@@ -262,32 +262,39 @@ TEST_F(SkyDrawDemoDataTest, UpdateSunHandsTheShadowStrengthToTheEffect)
     EXPECT_EQ(Calls("Effect.SetVector(ShadowParam, 48, 64, 0.6, 0)").size(), 1u);
 }
 
-// The dome's own glow is the picture as it is at every hour a race can have,
-// and fades to a dim blue at night.
-TEST(SkyDomeGlow, FullInEveryRaceHourDimAtNight)
+// The dome shines by itself and the horizon keeps its little glow whatever
+// the hour, the sun high, setting or gone, so the sky is the same picture at
+// every time a race can have.
+TEST_F(SkyDrawDemoDataTest, TheDomeAndTheHorizonGlowTheSameAtEveryHour)
 {
-    CSky sky;
-    for (float day = 600000; day <= 1400000; day += 2000)
+    const float hours[] = {700000, 1300000, 1470000, 150000, 0};   // race hours, dusk, night, midnight
+    for (float dayTime : hours)
     {
-        if (day > 800000 && day < 1200000)
-            continue;   // noon lies between the two windows and is higher still
-        sky.dayTime = day;
-        sky.moonTime = day + 1000000;
-        sky.UpdateSun();
-        float glow[3];
-        DomeGlowColour(sky.sunDirection[1], sky.moonIntensity, glow);
-        for (float g : glow)
-            ASSERT_FLOAT_EQ(g, 1.0f) << day;
+        SCOPED_TRACE(dayTime);
+        SetTime(dayTime);
+        D3DClearRecordedCalls();
+        g_Sky.Draw();
+        const std::vector<std::string> materials = Calls("SetMaterial");
+        ASSERT_GE(materials.size(), 2u);
+        float dome[4], horizon[4];
+        ASSERT_EQ(std::sscanf(materials[0].c_str(),
+                              "SetMaterial(D %*f %*f %*f %*f, A %*f %*f %*f %*f, S %*f %*f %*f "
+                              "%*f, E %f %f %f %f",
+                              &dome[0], &dome[1], &dome[2], &dome[3]),
+                  4);
+        ASSERT_EQ(std::sscanf(materials.back().c_str(),
+                              "SetMaterial(D %*f %*f %*f %*f, A %*f %*f %*f %*f, S %*f %*f "
+                              "%*f %*f, E %f %f %f %f",
+                              &horizon[0], &horizon[1], &horizon[2], &horizon[3]),
+                  4);
+        for (int k = 0; k < 3; k++)
+        {
+            EXPECT_FLOAT_EQ(dome[k], 1.0f);
+            EXPECT_FLOAT_EQ(horizon[k], 0.25f);
+        }
+        EXPECT_FLOAT_EQ(dome[3], 1.0f);
+        EXPECT_FLOAT_EQ(horizon[3], 1.0f);
     }
-    float night[3], moonless[3], dusk[3];
-    DomeGlowColour(0.7f, 1.0f, night);
-    DomeGlowColour(0.7f, 0.0f, moonless);
-    DomeGlowColour(-0.05f, 0.0f, dusk);
-    EXPECT_LT(night[0], 0.15f);
-    EXPECT_GT(night[2], night[0]);   // blue
-    EXPECT_GT(night[2], moonless[2]);
-    EXPECT_GT(dusk[0], night[0]);
-    EXPECT_LT(dusk[0], 1.0f);
 }
 
 }   // namespace
