@@ -105,10 +105,12 @@ TEST_P(HeadlessRaceAreaDemoDataTest, TheFullRaceOfRowZeroFinishesAndRepeats)
         EXPECT_LT(r.averageSpeed, 200.0f);
         last = r.raceTime;
     }
-    // Skid marks lie where wheels slide: most strips show, and a free one is
+    // Skid marks lie where wheels slide or run off the road: most strips
+    // show (the rest are mostly a rear wheel's on the road, kept open
+    // invisible beside its front wheel's on the verge), and a free one is
     // always there for a wheel that starts to slide.
     EXPECT_GT(result.skidStripsOpened, 20);
-    EXPECT_GT(result.skidStripsShown, result.skidStripsRetired * 6 / 10);
+    EXPECT_GT(result.skidStripsShown, result.skidStripsRetired / 2);
     EXPECT_EQ(result.skidRequestsRefused, 0);
     // No prop is drawn that a building in view covers whole.
     EXPECT_GT(result.objectsHidden, 0);
