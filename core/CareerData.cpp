@@ -113,17 +113,18 @@ bool FiniteIn(float v, float lo, float hi)
 bool CareerValid(const CareerData& c)
 {
     // A score or time far beyond any race is as broken as a NaN.
-    if (!FiniteIn(c.totalScore, -1.0e7f, 1.0e7f))
+    if (!FiniteIn(c.totalScore, -CAREER_MAX_SCORE, CAREER_MAX_SCORE))
         return false;
     if (!InRange(c.raceIndex, 0, CAREER_ROWS - 1) || !InRange(c.savedRaceIndex, 0, CAREER_ROWS - 1))
         return false;
     for (int i = 0; i < CAREER_ROWS; ++i)
-        if (!InRange(c.place[i], 0, 16) || !FiniteIn(c.raceTime[i], 0.0f, 1.0e6f))
+        if (!InRange(c.place[i], 0, 16) || !FiniteIn(c.raceTime[i], 0.0f, CAREER_MAX_RACE_TIME))
             return false;
     for (int32_t v : c.unlocked)
         if (!InRange(v, 0, 1))
             return false;
-    if (!InRange(c.upgradesBought, 0, 1000000) || !InRange(c.upgradePoints, -1000000, 1000000))
+    if (!InRange(c.upgradesBought, 0, CAREER_MAX_UPGRADES_BOUGHT) ||
+        !InRange(c.upgradePoints, -CAREER_MAX_UPGRADE_POINTS, CAREER_MAX_UPGRADE_POINTS))
         return false;
     for (int32_t v : c.upgradeLevel)
         if (!InRange(v, 0, 10))

@@ -18,6 +18,14 @@
 #define PROFILE_FILE_SIZE   352
 #define CAREER_DATA_SIZE    268
 
+// The largest values a profile may hold: a file past them is refused as
+// damaged, and the game holds every value it adds to inside them, so a
+// profile it wrote always loads again.
+#define CAREER_MAX_SCORE           1.0e7f   // either way: falls can take a career below 0
+#define CAREER_MAX_RACE_TIME       1.0e6f   // seconds
+#define CAREER_MAX_UPGRADES_BOUGHT 1000000
+#define CAREER_MAX_UPGRADE_POINTS  1000000   // either way
+
 struct CareerData
 {
     float totalScore;

@@ -33,7 +33,10 @@ void CMainMenu::BuyUpgrade()
     if (bought)
     {
         g_Career.upgradeLevel[s] += 1;
-        g_Career.upgradesBought += 1;
+        // Held where a profile still loads (only a damaged or edited one
+        // gets there).
+        if (g_Career.upgradesBought < CAREER_MAX_UPGRADES_BOUGHT)
+            g_Career.upgradesBought += 1;
         if (g_Career.upgradePoints > 0)
             g_Career.upgradePoints -= 1;
     }

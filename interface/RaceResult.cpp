@@ -1,7 +1,9 @@
 // Scoring, the result rows and the career step.
 #include "interface/RaceResult.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -105,10 +107,17 @@ CareerStepOutcome ApplyCareerStep(CareerData& career, int raceTotal, int place, 
     const float earned = (s - float(career.upgradesBought) * 1000.0f) / 1000.0f;
     if (earned >= 1.0f && earned < 1.0e6f && CareerCanUpgrade(career))
     {
-        out.addedPoints = int(earned);
-        career.upgradePoints += out.addedPoints;
+        // The points and the score stay where a profile still loads; only a
+        // damaged or edited profile comes near those bounds.
+        const int64_t held =
+            std::min<int64_t>(CAREER_MAX_UPGRADE_POINTS, int64_t(career.upgradePoints) + int64_t(earned));
+        if (held > career.upgradePoints)
+        {
+            out.addedPoints = int(held - career.upgradePoints);
+            career.upgradePoints = int(held);
+        }
     }
-    career.totalScore = s;
+    career.totalScore = std::max(-CAREER_MAX_SCORE, std::min(CAREER_MAX_SCORE, s));
 
     // A row left at 18 by a quick race (or anything else outside the
     // career) would index past the career's arrays: keep it in range.
@@ -117,7 +126,7 @@ CareerStepOutcome ApplyCareerStep(CareerData& career, int raceTotal, int place, 
     if (career.raceIndex > RESULT_CAREER_RACES - 1)
         career.raceIndex = RESULT_CAREER_RACES - 1;
     career.place[career.raceIndex] = place;
-    career.raceTime[career.raceIndex] = raceTime;
+    career.raceTime[career.raceIndex] = raceTime >= 0.0f ? std::min(raceTime, CAREER_MAX_RACE_TIME) : 0.0f;
 
     if (place < 1 || place > 3)
         return out;   // the same race is offered again

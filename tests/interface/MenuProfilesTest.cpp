@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "core/Records.h"
+#include "interface/RaceResult.h"
 #include "tests/interface/MenuTestSupport.h"
 #include "tests/support/Files.h"
 #include "tests/support/SaveFaults.h"
@@ -335,6 +336,82 @@ TEST_F(MenuProfilesTest, ClickingASlotMakesItsProfileCurrent)
 // CONTINUE CAREER is offered for a profile whose career is open, and after
 // every save that reached the disk, never for a closed career or after a
 // save that failed.
+// A profile holding a value at the largest its loader takes (a damaged or
+// edited file; no career gets there by racing) loads; one upgrade bought or
+// one career race run, the profile the game writes back loads again, the
+// value held at its bound.
+TEST_F(MenuProfilesTest, AProfileAtItsLoadersBoundsLoadsAgainAfterAPurchaseOrARace)
+{
+    struct Case
+    {
+        const char* what;
+        float totalScore;
+        int upgradesBought;
+        int upgradePoints;
+        int raceTotal;   // a race run with this total; 0: one upgrade bought instead
+        float raceTime;
+        float scoreAfter;
+        int boughtAfter;
+        int pointsAfter;
+        float timeAfter;
+    };
+    const Case cases[] = {
+        {"upgrades bought at the bound, one more bought", 0, CAREER_MAX_UPGRADES_BOUGHT, 2, 0, 0, 0,
+         CAREER_MAX_UPGRADES_BOUGHT, 1, 0},
+        {"upgrade points at the bound, a race earning more", 5000, 0, CAREER_MAX_UPGRADE_POINTS, 1000, 90, 6000, 0,
+         CAREER_MAX_UPGRADE_POINTS, 90},
+        {"the score at the top, a race scoring", CAREER_MAX_SCORE - 10, CAREER_MAX_UPGRADES_BOUGHT, 0, 900, 90,
+         CAREER_MAX_SCORE, CAREER_MAX_UPGRADES_BOUGHT, 0, 90},
+        {"the score at the bottom, a race losing points", -CAREER_MAX_SCORE, 0, 0, -500, 90, -CAREER_MAX_SCORE, 0, 0,
+         90},
+        {"a race longer than a profile keeps", 0, 0, 0, 100, 2.0e6f, 100, 0, 0, CAREER_MAX_RACE_TIME},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ProfileImage image;
+        std::memset(&image, 0, sizeof(image));
+        std::strcpy(image.name, "Edge");
+        image.career.unlocked[0] = 1;
+        image.career.totalScore = c.totalScore;
+        image.career.upgradesBought = c.upgradesBought;
+        image.career.upgradePoints = c.upgradePoints;
+        image.career.raceIndex = 4;
+        uint8_t bytes[PROFILE_FILE_SIZE];
+        WriteProfileBytes(image, bytes);
+        ASSERT_TRUE(
+            testsupport::WriteFileBytes("Save/Profile01.sav", std::vector<uint8_t>(bytes, bytes + sizeof(bytes))));
+        g_MainMenu.FindProfiles();
+        ASSERT_EQ(g_MainMenu.profileCount, 1);
+        g_CurrentProfile = 0;
+        ASSERT_EQ(g_MainMenu.LoadProfile(), 1);
+
+        if (c.raceTotal == 0)
+        {
+            g_MainMenu.selectedSystem = 0;
+            g_MainMenu.BuyUpgrade();
+            EXPECT_EQ(g_Career.upgradeLevel[0], 1) << "the upgrade is bought";
+        }
+        else
+        {
+            // As the result page keeps a career race: a fifth place, no row won.
+            ApplyCareerStep(g_Career, c.raceTotal, 5, c.raceTime, g_RaceTable);
+            g_MainMenu.SaveProfile(0);
+        }
+
+        std::memset(&g_Career, 0, sizeof(g_Career));
+        if (g_MainMenu.LoadProfile() != 1)
+        {
+            ADD_FAILURE() << "the profile the game wrote does not load";
+            continue;
+        }
+        EXPECT_EQ(g_Career.totalScore, c.scoreAfter);
+        EXPECT_EQ(g_Career.upgradesBought, c.boughtAfter);
+        EXPECT_EQ(g_Career.upgradePoints, c.pointsAfter);
+        EXPECT_EQ(g_Career.raceTime[4], c.timeAfter);
+    }
+}
+
 TEST_F(MenuProfilesTest, ContinueCareerIsOfferedForAnOpenCareerAndAfterASave)
 {
     const char* names[2] = {"Open", "Closed"};
