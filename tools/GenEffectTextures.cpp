@@ -1,6 +1,6 @@
 // Generator module: the dust puff and the skid-mark ribbon. Both are drawn
-// tinted by vertex colour, so they are near white and carry their shape in
-// alpha.
+// tinted by vertex colour and carry their shape in alpha; the dust is near
+// white, the ribbon a rubber grey that darkens the marks' colours.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -64,10 +64,20 @@ std::vector<uint8_t> DustPixels(int size)
     return bgra;
 }
 
-// A tyre track across u (0 and 1 are the ribbon's edges) repeating along v:
-// tread blocks with frayed edges.
+// A tyre track across u (0 and 1 are the ribbon's edges) repeating along v,
+// which runs three times per unit of the ribbon's length: two staggered rows
+// of slanted tread blocks either side of a centre groove, with frayed edges.
+// The tread is in the alpha; the colour is a mid-to-dark rubber grey, so that
+// the marks' own colours come out darker than written: dark brown on earth,
+// grey in winter, black on the road.
 std::vector<uint8_t> SkidPixels(int size)
 {
+    const float kBlocks = 4.0f;   // blocks per row along one repeat
+    const float kSoft = 0.08f;    // the soft edge of a block, in periods
+    auto smooth = [](float e0, float e1, float x) {
+        const float t = std::fmin(1.0f, std::fmax(0.0f, (x - e0) / (e1 - e0)));
+        return t * t * (3.0f - 2.0f * t);
+    };
     std::vector<uint8_t> bgra(size_t(size) * size * 4);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
@@ -75,11 +85,18 @@ std::vector<uint8_t> SkidPixels(int size)
             const float u = (float(x) + 0.5f) / float(size), v = (float(y) + 0.5f) / float(size);
             const float across = std::fabs(u - 0.5f) * 2.0f;
             const float n = Fractal(u, v, 23);
-            float edge = 1.0f - std::fmax(0.0f, (across - 0.7f + (n - 0.5f) * 0.2f) / 0.3f);
+            // The ribbon's edge, frayed by the noise.
+            float edge = 1.0f - (across - 0.72f + (n - 0.5f) * 0.2f) / 0.25f;
             edge = std::fmin(1.0f, std::fmax(0.0f, edge));
-            const float tread = 0.75f + 0.25f * std::cos((v * 8.0f + (u < 0.5f ? 0.0f : 0.5f)) * 6.2831853f);
-            const float alpha = edge * tread * (0.7f + 0.3f * n);
-            Put(bgra, size_t(y) * size + x, 0.9f + 0.1f * n, alpha);
+            // Blocks of one row, the other row half a block further on,
+            // both slanted away from the middle.
+            const float phase = v * kBlocks + (u < 0.5f ? 0.0f : 0.5f) + 0.3f * across;
+            const float f = phase - std::floor(phase);
+            const float block = smooth(0.0f, kSoft, f) * (1.0f - smooth(0.55f, 0.55f + kSoft, f));
+            const float groove = smooth(0.04f, 0.1f, across);
+            const float alpha = edge * (0.3f + 0.65f * block) * (0.55f + 0.45f * groove) * (0.85f + 0.15f * n);
+            const float grey = 0.32f + 0.14f * n + 0.1f * (1.0f - block);
+            Put(bgra, size_t(y) * size + x, grey, alpha);
         }
     return bgra;
 }
