@@ -68,7 +68,7 @@ std::vector<uint8_t> DustPixels(int size)
 // which runs three times per unit of the ribbon's length: two staggered rows
 // of slanted tread blocks either side of a centre groove, with frayed edges.
 // The tread is in the alpha; the colour is a mid-to-dark rubber grey, so that
-// the marks' own colours come out darker than written: dark brown on earth,
+// the marks' own colours come out darker than they are laid: dark brown on earth,
 // grey in winter, black on the road.
 std::vector<uint8_t> SkidPixels(int size)
 {

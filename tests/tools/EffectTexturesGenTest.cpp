@@ -1,5 +1,5 @@
 // The generated skid-mark texture: a tyre track whose tread is in the alpha
-// and whose colour is a mid-to-dark grey, so that the marks' written colours
+// and whose colour is a mid-to-dark grey, so that the marks' own colours
 // ((0.6, 0.2, 0) on earth, grey in winter, black on the road) multiplied by
 // it read dark brown, grey and black; with the full mip chain the loader
 // asks for, and the tread still there a few levels down, where the chase
