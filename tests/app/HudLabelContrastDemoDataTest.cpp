@@ -85,6 +85,8 @@ protected:
         // The system clock held still: the area load draws the time of day
         // and the clouds from it, and every run is to draw the same pictures.
         ClockSetManual(1000);
+        m_SavedCareer = g_Career;
+        m_SavedCareerMode = g_CareerMode;
         m_Messages.reset(new testdata::MessageCapture());
         m_Folder.reset(new testdata::DataFolder(testsupport::DemoDataDir(), true));
         if (!m_Device.Open(true, kWidth, kHeight))
@@ -97,6 +99,8 @@ protected:
             TearDownHeadlessRace();
         m_Device.Close();
         ClockUseSystem();
+        g_Career = m_SavedCareer;
+        g_CareerMode = m_SavedCareerMode;
         m_Folder.reset();
         m_Messages.reset();
     }
@@ -246,6 +250,8 @@ protected:
 
     RaceDevice m_Device;
     bool m_Raced = false;
+    CareerData m_SavedCareer{};
+    int m_SavedCareerMode = 0;
     std::unique_ptr<testdata::MessageCapture> m_Messages;
     std::unique_ptr<testdata::DataFolder> m_Folder;
 };
@@ -287,9 +293,8 @@ TEST_F(HudLabelContrastDemoDataTest, TheResultPageReadsAfterADaytimeRace)
     s.OffRouteTime = 2.4f;
     s.AirTime = 4.6f;
     s.Kicks = 2;
-    g_Career.totalScore = 400.0f;
-    for (int& level : g_Career.upgradeLevel)
-        level = 2;
+    // A quick race: the result stores no best time in the demo data.
+    g_CareerMode = 0;
     g_GameHUD.ShowRaceResult(1);
 
     // The finish's shot: the player from the side, the trees behind.
