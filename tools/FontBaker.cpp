@@ -55,6 +55,60 @@ bool Layout(const std::vector<GlyphMetrics>& metrics, int n, int h, std::vector<
     return true;
 }
 
+// The picture of one cell from its ink coverage (w x h, 0..1): white ink over
+// a dark edge, both in alpha. Without an edge the colour is white everywhere,
+// as the game's plain fonts always were; with one, transparent texels are
+// black too, so that filtering between them and the edge brings no light
+// fringe.
+void PaintCell(const std::vector<float>& ink, int w, int h, const FontBakeSettings& s, const BakedGlyph& cell,
+               BakedFont& out)
+{
+    const float r = s.edgeRadius;
+    std::vector<float> edge(ink.size(), 0.0f);
+    if (r > 0)
+    {
+        // The ink grown by the radius, its rim smoothed over one texel.
+        const int reach = int(std::ceil(r + 0.5f));
+        std::vector<float> grown(ink.size(), 0.0f);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                float best = 0.0f;
+                for (int dy = -reach; dy <= reach; ++dy)
+                    for (int dx = -reach; dx <= reach; ++dx)
+                    {
+                        const int ix = x + dx, iy = y + dy;
+                        if (ix < 0 || iy < 0 || ix >= w || iy >= h)
+                            continue;
+                        const float falloff = std::clamp(r + 0.5f - std::hypot(float(dx), float(dy)), 0.0f, 1.0f);
+                        best = std::max(best, ink[size_t(iy) * w + ix] * falloff);
+                    }
+                grown[size_t(y) * w + x] = best;
+            }
+        const int room = s.edgeLeftRoom < 0 ? s.padding : std::min(s.edgeLeftRoom, s.padding);
+        for (int y = 0; y < h; ++y)
+            for (int x = s.padding - room; x < w; ++x)
+            {
+                float e = grown[size_t(y) * w + x];
+                const int sx = x - s.shadowX, sy = y - s.shadowY;
+                if (sx >= 0 && sy >= 0 && sx < w && sy < h)
+                    e = std::max(e, grown[size_t(sy) * w + sx]);
+                edge[size_t(y) * w + x] = e;
+            }
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            // Ink over edge: the coverage of both, white in proportion to the ink.
+            const float a = ink[size_t(y) * w + x];
+            const float alpha = a + edge[size_t(y) * w + x] * (1.0f - a);
+            const float white = r > 0 ? (alpha > 0.0f ? a / alpha : 0.0f) : 1.0f;
+            uint8_t* p = &out.bgra[(size_t(cell.row + y) * out.size + cell.column + x) * 4];
+            p[0] = p[1] = p[2] = uint8_t(std::lround(white * 255.0f));
+            p[3] = uint8_t(std::lround(alpha * 255.0f));
+        }
+}
+
 }   // namespace
 
 std::vector<FontCharacter> AsciiFontCharacters()
@@ -73,6 +127,9 @@ bool BakeFont(const FontBakeSettings& settings, BakedFont& out, std::string* err
         return Fail(error, "cell height out of range");
     if (settings.padding < 0 || settings.padding > 64)
         return Fail(error, "padding out of range");
+    if (!(settings.edgeRadius >= 0 && settings.edgeRadius <= 16) || settings.shadowX < 0 || settings.shadowY < 0 ||
+        settings.shadowX > 16 || settings.shadowY > 16)
+        return Fail(error, "edge out of range");
     if (settings.characters.empty() || settings.characters.size() > 255)
         return Fail(error, "a font needs 1 to 255 characters");
     bool seen[256] = {};
@@ -148,8 +205,9 @@ bool BakeFont(const FontBakeSettings& settings, BakedFont& out, std::string* err
     out.cellHeight = h;
     out.mask.assign(size_t(n) * n, kSeparator);
     out.bgra.assign(size_t(n) * n * 4, 0);
-    for (size_t i = 0; i < out.bgra.size(); i += 4)
-        out.bgra[i] = out.bgra[i + 1] = out.bgra[i + 2] = 0xFF;   // white, transparent
+    if (settings.edgeRadius <= 0)
+        for (size_t i = 0; i < out.bgra.size(); i += 4)
+            out.bgra[i] = out.bgra[i + 1] = out.bgra[i + 2] = 0xFF;   // white, transparent
 
     for (size_t i = 0; i < glyphs.size(); ++i)
     {
@@ -166,8 +224,9 @@ bool BakeFont(const FontBakeSettings& settings, BakedFont& out, std::string* err
             continue;
         std::vector<unsigned char> bitmap(size_t(w) * gh);
         stbtt_MakeGlyphBitmap(&info, bitmap.data(), w, gh, w, scale, scale, glyphIndex[i]);
-        // Copy the ink into the cell, clipped to it so that nothing spills into
-        // a neighbour or a separator.
+        // The ink in cell coordinates, clipped to the cell so that nothing
+        // spills into a neighbour or a separator.
+        std::vector<float> ink(size_t(cell.width) * h, 0.0f);
         for (int by = 0; by < gh; ++by)
         {
             int cy = baseline + y0 + by;
@@ -178,10 +237,10 @@ bool BakeFont(const FontBakeSettings& settings, BakedFont& out, std::string* err
                 int cx = metrics[i].penX + x0 + bx;
                 if (cx < 0 || cx >= cell.width)
                     continue;
-                size_t p = (size_t(cell.row + cy) * n + cell.column + cx) * 4;
-                out.bgra[p + 3] = bitmap[size_t(by) * w + bx];
+                ink[size_t(cy) * cell.width + cx] = bitmap[size_t(by) * w + bx] / 255.0f;
             }
         }
+        PaintCell(ink, cell.width, h, settings, cell, out);
     }
     out.glyphs = glyphs;
     return true;

@@ -1,8 +1,9 @@
 #pragma once
 // Bakes a TrueType font into the game's bitmap-font folder: "/Main.dat" (the
 // character list, one byte per glyph in mask order), "/Main.dds" (the glyph
-// picture: white, coverage in alpha) and "/Mask.dat" (an N x N byte map laid
-// over the picture in which 0xFF separates glyph cells).
+// picture: white, coverage in alpha, optionally with a dark edge) and
+// "/Mask.dat" (an N x N byte map laid over the picture in which 0xFF separates
+// glyph cells).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,19 @@ struct FontBakeSettings
     float pixelHeight = 0;                   // font size in pixels (ascent - descent); 0 = cellHeight
     int padding = 1;                         // blank columns on each side of a glyph inside its cell
     std::vector<FontCharacter> characters;   // at most 255, distinct, no code 0
+
+    // A dark edge around the ink, so that text stays readable over any
+    // background: the game tints the picture with the text colour, which
+    // leaves the white body coloured and the black edge black. The edge lies
+    // inside the cell (the padding), so glyph widths do not change.
+    float edgeRadius = 0;   // texels the edge reaches out from the ink; 0: no edge
+    int shadowX = 0;        // the edge repeated this many texels right ...
+    int shadowY = 0;        // ... and down, a slight drop shadow
+    // Texels of the left padding the edge may cover (-1: all of it). A font
+    // drawn with a negative letter spacing overlaps each cell's left padding
+    // with the previous glyph, which is drawn first: an edge there would
+    // cover that glyph's right side.
+    int edgeLeftRoom = -1;
 };
 
 struct BakedGlyph

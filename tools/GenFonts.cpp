@@ -1,7 +1,8 @@
 // The three bitmap fonts of the game: the menu font, the in-race display's font
 // and the developer statistics overlay's font, baked from DejaVu Sans (the
 // two game fonts from its condensed bold cut, which the menus' tight columns
-// and right-aligned labels were laid out for).
+// and right-aligned labels were laid out for, with a dark edge around every
+// glyph; the overlay font plain).
 #include <cstdio>
 
 #include "tools/DataTree.h"
@@ -38,12 +39,23 @@ void GenerateFonts(DataTree& tree)
     menu.cellHeight = 40;
     menu.padding = 2;
     menu.characters = AsciiFontCharacters();
+    // A black edge in the padding and a slight shadow to the lower right:
+    // white and pale labels stay readable over a bright sky behind the pages
+    // and the race.
+    menu.edgeRadius = 2.5f;
+    menu.shadowX = 1;
+    menu.shadowY = 1;
     BakeInto(tree, "Data/Interface/Fonts/Menu 01", menu);
 
     // The in-race display draws with a negative letter spacing (an eighth of
-    // the widest glyph), so its cells carry wider blank margins.
+    // the widest glyph), so its cells carry wider blank margins. Neighbouring
+    // glyphs then come within a texel of each other: the edge takes only one
+    // texel left of the ink (more would be drawn over the glyph before) and
+    // its whole reach right (where the next glyph is drawn over it) and down.
     FontBakeSettings game = menu;
     game.padding = 3;
+    game.edgeRadius = 3.0f;
+    game.edgeLeftRoom = 1;
     game.characters.push_back(FontCharacter{kMetreCode, 'm'});
     BakeInto(tree, "Data/Interface/Fonts/Game 01", game);
 

@@ -5,6 +5,7 @@
 // the next character's glyph.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -91,6 +92,70 @@ const ScannedGlyph* Find(const ScannedFont& f, char c)
         if (g.character == c)
             return &g;
     return nullptr;
+}
+
+// How much of a glyph's white body a dark edge closes off. From every body
+// texel (white coverage at least half) toward each of its four sides that
+// leaves the body, the walk outward must meet a dark, mostly opaque texel
+// (colour at most a quarter, alpha at least half) before a clear one. Counts
+// the sides closed off and the sides looked at; a walk that runs off the cell
+// first (ink touching the cell's border: no room for an edge) counts as
+// neither.
+struct EdgeCount
+{
+    int closed = 0, sides = 0;
+};
+
+EdgeCount DarkEdgeAround(const uint8_t* bgra, int size, int column, int row, int width, int height)
+{
+    auto alpha = [&](int x, int y) { return bgra[(size_t(row + y) * size + column + x) * 4 + 3] / 255.0; };
+    auto white = [&](int x, int y) { return bgra[(size_t(row + y) * size + column + x) * 4 + 2] / 255.0; };
+    auto body = [&](int x, int y) { return alpha(x, y) * white(x, y) >= 0.5; };
+    EdgeCount count;
+    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            if (!body(x, y))
+                continue;
+            for (const auto& step : steps)
+            {
+                int cx = x + step[0], cy = y + step[1];
+                if (cx >= 0 && cy >= 0 && cx < width && cy < height && body(cx, cy))
+                    continue;
+                for (; cx >= 0 && cy >= 0 && cx < width && cy < height; cx += step[0], cy += step[1])
+                {
+                    if (alpha(cx, cy) < 0.1)
+                    {
+                        ++count.sides;
+                        break;
+                    }
+                    if (alpha(cx, cy) >= 0.5 && white(cx, cy) <= 0.25)
+                    {
+                        ++count.sides;
+                        ++count.closed;
+                        break;
+                    }
+                }
+            }
+        }
+    return count;
+}
+
+// A bold cut in the in-race display's cells: negative letter spacing, so the
+// edge keeps one texel left of the ink.
+FontBakeSettings EdgedSettings()
+{
+    FontBakeSettings s;
+    s.ttfPath = kSansBold;
+    s.cellHeight = 40;
+    s.padding = 3;
+    s.edgeRadius = 3.0f;
+    s.shadowX = 1;
+    s.shadowY = 1;
+    s.edgeLeftRoom = 1;
+    s.characters = AsciiFontCharacters();
+    return s;
 }
 
 }   // namespace
@@ -206,6 +271,74 @@ TEST(FontBaker, InkStaysInsideTheCellForOverhangingGlyphs)
     }
 }
 
+TEST(FontBaker, AnEdgeDarkensAroundTheWhiteInkWithoutChangingTheCells)
+{
+    FontBakeSettings edged = EdgedSettings();
+    FontBakeSettings plain = edged;
+    plain.edgeRadius = 0;
+    plain.shadowX = plain.shadowY = 0;
+    BakedFont e, p;
+    std::string error;
+    ASSERT_TRUE(BakeFont(edged, e, &error)) << error;
+    ASSERT_TRUE(BakeFont(plain, p, &error)) << error;
+
+    // The same cells: text widths, and everything placed by them, stay.
+    ASSERT_EQ(e.size, p.size);
+    EXPECT_EQ(e.mask, p.mask);
+    EXPECT_EQ(e.characters, p.characters);
+    ASSERT_EQ(e.glyphs.size(), p.glyphs.size());
+    for (size_t i = 0; i < e.glyphs.size(); ++i)
+        EXPECT_EQ(e.glyphs[i].width, p.glyphs[i].width);
+
+    EdgeCount edgedCount, plainCount;
+    for (size_t i = 0; i < e.glyphs.size(); ++i)
+    {
+        const BakedGlyph& g = e.glyphs[i];
+        SCOPED_TRACE(std::string(1, char(g.code)));
+        const EdgeCount ec = DarkEdgeAround(e.bgra.data(), e.size, g.column, g.row, g.width, e.cellHeight);
+        const EdgeCount pc = DarkEdgeAround(p.bgra.data(), p.size, g.column, g.row, g.width, p.cellHeight);
+        edgedCount.closed += ec.closed;
+        edgedCount.sides += ec.sides;
+        plainCount.closed += pc.closed;
+        plainCount.sides += pc.sides;
+        for (int y = 0; y < e.cellHeight; ++y)
+            for (int x = 0; x < g.width; ++x)
+            {
+                const size_t at = (size_t(g.row + y) * e.size + g.column + x) * 4;
+                // The ink is all there, white where it is solid ...
+                ASSERT_GE(e.bgra[at + 3], p.bgra[at + 3]);
+                if (p.bgra[at + 3] == 255)
+                {
+                    ASSERT_EQ(e.bgra[at + 2], 255);
+                }
+                // ... and the edge leaves the padding that the glyph before
+                // is drawn in alone (all but one texel of it).
+                if (x < edged.padding - edged.edgeLeftRoom)
+                {
+                    ASSERT_EQ(e.bgra[at + 3], 0) << "column " << x;
+                }
+            }
+    }
+    // Every side of the ink is closed off by the edge; none without it.
+    ASSERT_GT(plainCount.sides, 1000);
+    EXPECT_EQ(edgedCount.closed, edgedCount.sides);
+    EXPECT_EQ(plainCount.closed, 0);
+
+    // Clear texels are black, so filtering next to the edge brings in no
+    // light fringe, and nothing lies outside the cells.
+    for (size_t px = 0; px < e.mask.size(); ++px)
+    {
+        if (e.bgra[px * 4 + 3] == 0)
+        {
+            ASSERT_EQ(e.bgra[px * 4] | e.bgra[px * 4 + 1] | e.bgra[px * 4 + 2], 0) << "texel " << px;
+        }
+        if (e.mask[px] == 0xFF)
+        {
+            ASSERT_EQ(e.bgra[px * 4 + 3], 0) << "texel " << px;
+        }
+    }
+}
+
 TEST(FontBaker, RefusesBadSettings)
 {
     auto base = [] {
@@ -243,6 +376,8 @@ TEST(FontBaker, RefusesBadSettings)
              s.characters.push_back({0xEC, 0x10FFFD});
          }},
         {"cell height too small", [](FontBakeSettings& s) { s.cellHeight = 1; }},
+        {"negative edge", [](FontBakeSettings& s) { s.edgeRadius = -1.0f; }},
+        {"shadow thrown up", [](FontBakeSettings& s) { s.shadowY = -2; }},
         {"glyphs do not fit", [](FontBakeSettings& s) { s.cellHeight = 256; }},
     };
     for (const Case& c : cases)
@@ -325,5 +460,43 @@ TEST(FontBakerDemoData, GameFontFoldersAreGenerated)
         ASSERT_TRUE(DecodeImage(picture.data(), picture.size(), img));
         EXPECT_EQ(img.width, scan.n);
         EXPECT_EQ(img.height, scan.n);
+    }
+}
+
+TEST(FontBakerDemoData, TheGameFontsHaveADarkEdgeAroundTheirWhiteGlyphs)
+{
+    const std::string root = testsupport::DemoDataDir() + "/Data/Interface/Fonts/";
+    for (const char* folder : {"Menu 01", "Game 01"})
+    {
+        SCOPED_TRACE(folder);
+        std::vector<uint8_t> chars = ReadFileBytes(root + folder + "/Main.dat");
+        std::vector<uint8_t> mask = ReadFileBytes(root + folder + "/Mask.dat");
+        std::vector<uint8_t> picture = ReadFileBytes(root + folder + "/Main.dds");
+        const ScannedFont scan = ScanMask(mask, std::string(chars.begin(), chars.end()));
+        ASSERT_GT(scan.h, 0);
+        DecodedImage img;
+        ASSERT_TRUE(DecodeImage(picture.data(), picture.size(), img));
+        ASSERT_EQ(img.format, PixelFormat::A8R8G8B8);
+        ASSERT_EQ(img.width, scan.n);
+        const std::vector<uint8_t>& bgra = img.data[0];
+
+        int inked = 0;
+        for (const ScannedGlyph& g : scan.glyphs)
+        {
+            const EdgeCount c = DarkEdgeAround(bgra.data(), scan.n, g.column, g.row, g.runLength, scan.h);
+            inked += c.sides > 0;
+            // Every glyph with ink has its edge all round.
+            EXPECT_EQ(c.closed, c.sides) << "'" << g.character << "'";
+        }
+        EXPECT_GE(inked, 90);
+
+        // No light colour under clear texels to bleed into the edge.
+        for (size_t px = 0; px < mask.size(); ++px)
+        {
+            if (bgra[px * 4 + 3] == 0)
+            {
+                ASSERT_LE(std::max({bgra[px * 4], bgra[px * 4 + 1], bgra[px * 4 + 2]}), 0x20) << "texel " << px;
+            }
+        }
     }
 }
