@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ protected:
         const std::string run = folder.path() + "/run";
         ASSERT_EQ(mkdir(run.c_str(), 0700), 0);
         setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        // The quick-race choices as a new process has them: a career page
+        // an earlier test showed leaves its row's area and season there,
+        // which the new player has not opened, and START! would not press.
+        std::memset(g_QuickRaceOptions, 0, sizeof(g_QuickRaceOptions));
         ASSERT_TRUE(session.Start(folder.path(), play::Device::Recording)) << session.Error();
         session.SetFrameRate(GetParam());
     }
