@@ -45,6 +45,7 @@
 #include "render/D3DRender.h"
 #include "render/Draw2D.h"
 #include "scene/StaticObjectFixture.h"
+#include "tests/app/FinishedRace.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/Paths.h"
 #include "tests/support/Skip.h"
@@ -445,16 +446,7 @@ TEST_F(GamePicturesDemoDataTest, TheInRaceDisplay)
     }
 
     // The result of a second place with an upgrade reached, all rows in.
-    RaceStats& s = player->RaceStats;
-    s.Position = 1;
-    s.RaceTime = 154.37f;
-    s.TopSpeed = 187.6f;
-    s.AverageSpeed = 121.2f;
-    s.Crashes = 7;
-    s.Falls = 0;
-    s.OffRouteTime = 2.4f;
-    s.AirTime = 4.6f;
-    s.Kicks = 2;
+    finishedrace::SecondPlace(player->RaceStats);
     g_CareerMode = 1;
     g_Career = CareerData{};
     g_Career.raceIndex = 4;

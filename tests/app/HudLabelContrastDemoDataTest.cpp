@@ -28,10 +28,12 @@
 #include "racers/VehicleObject.h"
 #include "render/D3DRender.h"
 #include "scene/StaticObjectFixture.h"
+#include "tests/app/FinishedRace.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/LabelContrast.h"
 #include "tests/support/Paths.h"
 #include "tests/support/Skip.h"
+#include "tests/support/TestDevice.h"
 #include "world/Sky.h"
 
 namespace
@@ -48,14 +50,8 @@ const int kDaytimeRow = 0;
 
 std::vector<uint8_t> ReadBack()
 {
-    std::vector<uint8_t> pixels;
-    IDirect3DSurface9* target = nullptr;
     UINT w = 0, h = 0;
-    if (SUCCEEDED(g_Render.device->GetRenderTarget(0, &target)) && target)
-    {
-        D3DReadSurfacePixels(target, pixels, w, h);
-        target->Release();
-    }
+    std::vector<uint8_t> pixels = testdevice::ReadRenderTargetOf(g_Render.device, &w, &h);
     if (int(w) != kWidth || int(h) != kHeight)
         pixels.clear();
     return pixels;
@@ -283,16 +279,7 @@ TEST_F(HudLabelContrastDemoDataTest, TheResultPageReadsAfterADaytimeRace)
     StartRace(kDaytimeRow, 12.0f);
     CVehicleObject* player = g_PlayerVehicle;
     // Second, with points won and lost in most rows.
-    RaceStats& s = player->RaceStats;
-    s.Position = 1;
-    s.RaceTime = 154.37f;
-    s.TopSpeed = 187.6f;
-    s.AverageSpeed = 121.2f;
-    s.Crashes = 7;
-    s.Falls = 0;
-    s.OffRouteTime = 2.4f;
-    s.AirTime = 4.6f;
-    s.Kicks = 2;
+    finishedrace::SecondPlace(player->RaceStats);
     // A quick race: the result stores no best time in the demo data.
     g_CareerMode = 0;
     g_GameHUD.ShowRaceResult(1);

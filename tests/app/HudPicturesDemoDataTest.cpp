@@ -26,6 +26,7 @@
 #include "render/D3DRender.h"
 #include "render/DrawTestSupport.h"
 #include "scene/StaticObjectFixture.h"
+#include "tests/app/FinishedRace.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/Paths.h"
 #include "tests/support/Skip.h"
@@ -51,16 +52,7 @@ std::vector<uint8_t> ReadBack(int* w, int* h)
 // A finished race's statistics for the player, placed second.
 void FinishedPlayer(CVehicleObject* player)
 {
-    RaceStats& s = player->RaceStats;
-    s.Position = 1;
-    s.RaceTime = 154.37f;
-    s.TopSpeed = 187.6f;
-    s.AverageSpeed = 121.2f;
-    s.Crashes = 7;
-    s.Falls = 0;
-    s.OffRouteTime = 2.4f;
-    s.AirTime = 4.6f;
-    s.Kicks = 2;
+    finishedrace::SecondPlace(player->RaceStats);
 }
 
 class HudPicturesDemoDataTest : public ::testing::Test
