@@ -2,16 +2,20 @@
 // Input: the bytes of the first listed profile. A second, good profile lies
 // beside it. Listing and loading the first must never crash, must either load
 // a whole valid career or leave the one in memory untouched, and must never
-// change the other profile's file.
+// change the other profile's file. A career that loads must load again after
+// the game has added a race's result to it, whatever values it held.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "core/CareerData.h"
 #include "core/FileManager.h"
+#include "core/RaceState.h"
 #include "core/Records.h"
 #include "fuzz/FuzzScratch.h"
 #include "interface/MainMenu.h"
+#include "interface/RaceResult.h"
 
 namespace
 {
@@ -62,6 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         WriteProfileBytes(image, again);
         ProfileImage reread;
         Check(ReadProfileBytes(again, sizeof(again), &reread) == PROFILE_OK);
+
+        // A race's result added, from the worst to the best a race can
+        // give, and the profile written and read again.
+        const int totals[] = {-2000000, -1, 0, 999, 1000, 2000000};
+        const int places[] = {0, 1, 3, 16};
+        const float times[] = {0.0f, 95.5f, 5.0e6f, NAN};
+        for (int t = 0; t < 6; ++t)
+        {
+            ProfileImage raced = image;
+            ApplyCareerStep(raced.career, totals[t], places[t % 4], times[t % 4], g_RaceTable);
+            WriteProfileBytes(raced, again);
+            Check(ReadProfileBytes(again, sizeof(again), &reread) == PROFILE_OK);
+        }
     }
     else
         Check(std::memcmp(&image, &before, sizeof(image)) == 0);
