@@ -59,6 +59,9 @@ protected:
                                 CAMERA_MAIN);
         g_Views.activeCamera = &g_Views.mainCamera;
         g_GameEvent.Init();
+        // No result screen open or just dismissed: the finish reads both.
+        g_GameHUD.ShowRaceResult(0);
+        g_GameHUD.resultDismissed = 0;
         ASSERT_EQ(g_Game.StartRace(0), 1);
         ASSERT_NE(g_PlayerVehicle, nullptr);
         ASSERT_GT(g_RacePathCount, 12);

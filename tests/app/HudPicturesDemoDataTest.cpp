@@ -77,6 +77,10 @@ protected:
 
     void TearDown() override
     {
+        // The result screen closed and its choice forgotten, as a finished
+        // race's fade leaves them.
+        g_GameHUD.ShowRaceResult(0);
+        g_GameHUD.resultDismissed = 0;
         if (m_Raced)
             TearDownHeadlessRace();
         m_Device.Close();

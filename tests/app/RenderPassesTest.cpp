@@ -601,6 +601,8 @@ protected:
         folder.reset(new testdata::DataFolder(tree, true));
         ClearRaceBlock();
         FillCareerRows();
+        // The first row's race path, whatever row an earlier race left.
+        g_CurrentRace = 0;
         ASSERT_EQ(g_Landscape.LoadArea(0, 0), 1);
         ASSERT_EQ(LookAlongRacePath(&g_Views.mainCamera), 1);
         g_Views.activeCamera = &g_Views.mainCamera;
